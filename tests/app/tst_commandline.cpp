@@ -84,6 +84,12 @@ void TestCommandLine::withoutDisplay_data()
         << (QStringList{"exclude each other"} + usage);
     QTest::newRow("a stray argument")
         << QStringList{"demo.zkv"} << 2 << false << (QStringList{"Unexpected argument"} + usage);
+    QTest::newRow("a password in the logbook's address")
+        << QStringList{"--logbook", "postgresql://lab:secret@db.lab/firings"} << 2 << false
+        << QStringList{"the address holds a password"};
+    QTest::newRow("a shared logbook out of reach")
+        << QStringList{"--verify-logbook", "postgresql://lab@/firings?host=/nonexistent"} << 2
+        << false << QStringList{"postgresql://lab@/firings?host=/nonexistent cannot be read"};
     QTest::newRow("no logbook to check")
         << QStringList{"--verify-logbook", "/nonexistent/logbook.sqlite"} << 2 << false
         << QStringList{"cannot be read: there is no logbook at this place"};
